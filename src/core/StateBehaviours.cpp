@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "core/ListPool.h"
+#include "engine/AnimatorControllerFile.h"
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/SerializedFields.h"
 #include "engine/Mathf.h"
 #include "engine/Time.h"
 
@@ -14,9 +17,31 @@ StateSoundTrigger::SoundPoster& Poster() {
   static StateSoundTrigger::SoundPoster poster;
   return poster;
 }
+int posts = 0;
 }  // namespace
 
 void StateSoundTrigger::SetSoundPoster(SoundPoster poster) { Poster() = std::move(poster); }
+
+void StateSoundTrigger::RegisterType() {
+  engine::StateBehaviourTypes::Register(
+      kTypeName, [](const engine::FieldValue& fields) -> std::unique_ptr<engine::StateMachineBehaviour> {
+        auto made = std::make_unique<StateSoundTrigger>();
+        bool ok = true;
+        auto read = [&](const char* key, auto& out) {
+          const engine::FieldValue v = fields.Member(key);
+          if (v.IsNull() || v.Get(out)) return;
+          engine::Debug::LogError(std::string(kTypeName) + ": \"" + key + "\" has the wrong shape: " + v.Dump());
+          ok = false;
+        };
+        read("firstSound", made->firstSound);
+        read("secondSound", made->secondSound);
+        read("firstAfter", made->firstAfter);
+        read("secondAfter", made->secondAfter);
+        read("gateOnParameters", made->gateOnParameters);
+        if (!ok) return nullptr;
+        return made;
+      });
+}
 
 int StateSoundTrigger::GateHashA() {
   static const int hash = engine::Animator::StringToHash(kGateParameterA);
@@ -28,9 +53,14 @@ int StateSoundTrigger::GateHashB() {
 }
 
 void StateSoundTrigger::Post(engine::Animator& animator, const std::string& sound) {
-  if (Poster())
-    if (engine::Ref<engine::GameObject> go = animator.gameObject()) Poster()(sound, *go);
+  if (!Poster()) return;
+  if (engine::Ref<engine::GameObject> go = animator.gameObject()) {
+    ++posts;
+    Poster()(sound, *go);
+  }
 }
+
+int StateSoundTrigger::PostCount() { return posts; }
 
 void StateSoundTrigger::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
   cycle_ = 0;

@@ -16,6 +16,11 @@ class StateSoundTrigger : public engine::StateMachineBehaviour {
   /// Posts a sound event on a game object; filled by the sound layer at start-up.
   using SoundPoster = std::function<void(std::string_view eventName, engine::GameObject& target)>;
   static void SetSoundPoster(SoundPoster poster);
+  /// Lets controller files name it on a state ("StateSoundTrigger", fields as the members below).
+  static void RegisterType();
+  static constexpr const char* kTypeName = "StateSoundTrigger";
+  /// Sounds handed to the poster since start-up (diagnostics).
+  static int PostCount();
 
   static constexpr const char* kDefaultSound = "Play_Foley_Step";
   /// The float parameters that gate the sounds: both exactly 0 means standing still.

@@ -1,5 +1,6 @@
 #include "engine/Animation.h"
 
+#include "engine/AnimationEvents.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SerializedFields.h"
 #include "engine/Time.h"
@@ -50,8 +51,12 @@ void Animation::Update() {
     Stop();
     return;
   }
+  const float from = time_;
   time_ += Time::deltaTime();
-  if (!c->isLooping() && time_ >= c->length()) Stop();
+  const bool ended = !c->isLooping() && time_ >= c->length();
+  // Stopped first: a receiver may play another clip.
+  if (ended) Stop();
+  SendAnimationEvents(*c, from, ended ? c->length() : time_, c->isLooping(), gameObject());
 }
 
 void RegisterAnimationComponent() {

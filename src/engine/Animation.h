@@ -1,7 +1,8 @@
 #pragma once
 // The legacy animation component: clips kept by name, one playing at a time.
 // Headless nothing is sampled; Play and CrossFade choose the clip and its
-// time runs on with the frames (a clip that does not loop stops at its end).
+// time runs on with the frames (a clip that does not loop stops at its end),
+// sending the clip's events it passes (AnimationEvents.h).
 // Main thread only.
 
 #include <map>

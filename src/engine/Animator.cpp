@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AnimationEvents.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 
@@ -50,10 +51,18 @@ struct Animator::Layer {
   std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;  // per state
 };
 
+/// A clip's play moved by one evaluation, in seconds (its events are sent after the evaluation).
+struct EventStep {
+  std::shared_ptr<AnimationClip> clip;
+  double from = 0;
+  double to = 0;
+};
+
 struct Animator::Runtime {
   const AnimatorController* controller = nullptr;
   std::vector<float> floats;  // value of each parameter (ints and bools as numbers)
   std::vector<Layer> layers;
+  std::vector<EventStep> eventSteps;  // kept between evaluations, so that sending allocates nothing
 };
 
 Animator::Animator() = default;
@@ -428,6 +437,7 @@ void Animator::Update(float deltaTime) {
   const AnimatorController& ctl = *rt.controller;
   ++evaluations_;
   std::vector<Call> calls;
+  const Ref<GameObject> target = gameObject();
 
   for (int li = 0; li < static_cast<int>(rt.layers.size()); ++li) {
     Layer& l = rt.layers[li];
@@ -494,10 +504,19 @@ void Animator::Update(float deltaTime) {
       }
     }
 
+    // A state's clip with events records how far this evaluation moved it.
+    auto stepped = [&](int s, float from, float to) {
+      const std::shared_ptr<AnimationClip>& clip = states[s].motion;
+      if (clip && !clip->events().empty() && from != to)
+        rt.eventSteps.push_back({clip, double(from) * clip->length(), double(to) * clip->length()});
+    };
     float before = l.currentTime;
     l.currentTime += stepOf(l.current);
+    stepped(l.current, before, l.currentTime);
     if (l.next != kNone) {
+      const float nextBefore = l.nextTime;
       l.nextTime += stepOf(l.next);
+      stepped(l.next, nextBefore, l.nextTime);
       float seconds = l.transitionFixed ? l.transitionDuration : l.transitionDuration * lengthOf(l.next);
       if (seconds > 0.0f && speed_ != 0.0f) l.transitionTime += std::fabs(deltaTime * speed_) / seconds;
       if (seconds <= 0.0f || l.transitionTime >= 1.0f) finishTransition();
@@ -572,6 +591,14 @@ void Animator::Update(float deltaTime) {
       }
     }
   }
+  // Then the clips' events; taken out first, as a receiver may evaluate the animator again.
+  if (rt.eventSteps.empty()) return;
+  std::vector<EventStep> steps;
+  steps.swap(rt.eventSteps);
+  for (const EventStep& step : steps)
+    SendAnimationEvents(*step.clip, step.from, step.to, step.clip->isLooping(), target);
+  steps.clear();
+  if (rt.eventSteps.empty()) rt.eventSteps.swap(steps);
 }
 
 }  // namespace kestrel::engine

@@ -1,5 +1,6 @@
 #include "engine/AnimatorControllerFile.h"
 
+#include <cmath>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
@@ -8,10 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/AnimationClip.h"
 #include "engine/AnimatorController.h"
 #include "engine/AssetBundle.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
+#include "engine/SerializedFields.h"
 
 namespace kestrel::engine {
 
@@ -62,6 +65,25 @@ const Json& Entry(const Json& v, const char* what) {
   return v;
 }
 
+/// A clip's "events": [{"time", "function", "string", "float", "int"}], each with a function name.
+void ReadEvents(AnimationClip& clip, const Json& object, size_t& entries) {
+  for (const Json& e : List(object, "events")) {
+    Entry(e, "clip event");
+    if (++entries > AnimatorControllerFile::kMaxEntries) throw Bad("too many entries");
+    AnimationEvent event;
+    event.time = Number(e, "time", 0.0f);
+    if (!std::isfinite(event.time) || event.time < 0) throw Bad("an event's time is below 0");
+    event.functionName = Text(e, "function");
+    if (event.functionName.empty()) throw Bad("an event names no function");
+    event.stringParameter = Text(e, "string");
+    event.floatParameter = Number(e, "float", 0.0f);
+    const float whole = Number(e, "int", 0.0f);
+    if (whole != std::trunc(whole) || std::fabs(whole) > 2147483520.0f) throw Bad("an event's int is not a whole number");
+    event.intParameter = static_cast<int>(whole);
+    clip.AddEvent(std::move(event));
+  }
+}
+
 AnimatorControllerParameterType ParameterType(const std::string& name) {
   static const std::unordered_map<std::string, AnimatorControllerParameterType> types{
       {"float", AnimatorControllerParameterType::Float},
@@ -83,6 +105,26 @@ AnimatorConditionMode ConditionMode(const std::string& name) {
   return it->second;
 }
 
+std::unordered_map<std::string, StateBehaviourTypes::Factory>& BehaviourTypes() {
+  static std::unordered_map<std::string, StateBehaviourTypes::Factory> types;
+  return types;
+}
+
+/// A state's behaviours: each entry's fields are kept, so that every animator makes its own from them.
+void ReadBehaviours(AnimatorState& state, const Json& s, size_t& entries) {
+  for (const Json& b : List(s, "behaviours")) {
+    Entry(b, "state behaviour");
+    if (++entries > AnimatorControllerFile::kMaxEntries) throw Bad("too many entries");
+    const std::string type = Text(b, "type");
+    const StateBehaviourTypes::Factory* make = StateBehaviourTypes::Find(type);
+    if (!make) throw Bad("state \"" + state.name + "\" has a behaviour of unknown type \"" + type + "\"");
+    auto fields = std::make_shared<const Json>(Member(b, "fields"));
+    if (!fields->is_null() && !fields->is_object()) throw Bad("a behaviour's fields are not an object");
+    if (!(*make)(FieldValue(fields.get()))) throw Bad("state \"" + state.name + "\" refuses its " + type);
+    state.behaviours.push_back([make = *make, fields] { return make(FieldValue(fields.get())); });
+  }
+}
+
 void ReadLayer(AnimatorController& controller, const Json& layer, size_t& entries) {
   const int index = controller.AddLayer(Text(layer, "name", "Base Layer"), Number(layer, "weight", 0.0f));
   controller.SetLayerIKPass(index, Flag(layer, "ikPass", false));
@@ -98,8 +140,10 @@ void ReadLayer(AnimatorController& controller, const Json& layer, size_t& entrie
     if (!c.is_null()) {
       Entry(c, "clip");
       clip = AnimationClip::Create(Text(c, "name", name), Number(c, "length", 1.0f), Flag(c, "loop", false));
+      ReadEvents(*clip, c, entries);
     }
     states[name] = controller.AddState(index, name, clip, Number(s, "speed", 1.0f));
+    ReadBehaviours(controller.MutableState(index, states[name]), s, entries);
   }
   auto state = [&](const std::string& name) {
     auto it = states.find(name);
@@ -167,11 +211,21 @@ std::unique_ptr<AnimationClip> AnimatorControllerFile::ParseClip(std::string_vie
     if (Text(root, "kind") != kClipKind) throw Bad(std::string("its kind is not \"") + kClipKind + "\"");
     const float length = Number(root, "length", 1.0f);
     if (!(length > 0)) throw Bad("its length is not above 0");
-    return std::make_unique<AnimationClip>(Text(root, "name", std::string(source)), length, Flag(root, "loop", false));
+    auto clip = std::make_unique<AnimationClip>(Text(root, "name", std::string(source)), length, Flag(root, "loop", false));
+    size_t entries = 0;
+    ReadEvents(*clip, root, entries);
+    return clip;
   } catch (const std::exception& e) {
     Debug::LogError("animation clip " + std::string(source) + ": " + e.what());
     return nullptr;
   }
+}
+
+void StateBehaviourTypes::Register(std::string name, Factory make) { BehaviourTypes()[std::move(name)] = std::move(make); }
+
+const StateBehaviourTypes::Factory* StateBehaviourTypes::Find(std::string_view name) {
+  auto it = BehaviourTypes().find(std::string(name));
+  return it == BehaviourTypes().end() ? nullptr : &it->second;
 }
 
 void AnimatorControllerFile::RegisterReader() {

@@ -44,6 +44,7 @@
 #include "update-flows/StartupUpdate.h"
 #include "update/UpdateView.h"
 #include "battle/SceneSwitches.h"
+#include "battle/audio/SoundGroupEmitter.h"
 #include "battle/features/KillerCamera.h"
 #include "battle/features/RouteGuide.h"
 #include "battle/features/SpotCheck.h"
@@ -102,6 +103,7 @@
 #include "engine/Time.h"
 #include "net/channels/MessageChannelSet.h"
 #include "peers/RequestAudit.h"
+#include "engine/AnimationEvents.h"
 #include "engine/AppController.h"
 #include "engine/Application.h"
 #include "engine/Jobs.h"
@@ -201,6 +203,7 @@
 #include "world/GameMain.h"
 #include "world/game/PositionMarkers.h"
 #include "ui/ConnectionDialogView.h"
+#include "ui/SoundEventSource.h"
 #include "ui/UIHelper.h"
 #include "ui/ViewManager.h"
 #include "ui/battle/BattleControlView.h"
@@ -3529,6 +3532,7 @@ void ClientStage::ReportSummary() {
     ReportRemoteItemRelays(m.throws, m.throwActions, m.peerDeviceReports);
     ReportRemoteScope(m.scope);
     ReportCharacterEmitters();
+    ReportAnimationEvents();
     ReportRemoteSupplyPack(m.peerSupplyPack);
     if (context_->Options().peerTools) ReportRemotePlacedTools(m.peerInterceptor, m.peerWire);
     ReportRemoteRayShots(m.missesRelayed);
@@ -3821,6 +3825,14 @@ void ClientStage::ReportRemoteItemRelays(int throws, int throwActions, int devic
                      std::to_string(deviceReports) + " (the deploy, its phase, the recall); the client handed " +
                      std::to_string(remote.useStages) + " use stage(s) to their items' modules and " +
                      std::to_string(remote.devicePhases) + " device phase(s) to their active modules");
+}
+
+void ClientStage::ReportAnimationEvents() {
+  const engine::AnimationEventTally& events = engine::GetAnimationEventTally();
+  context_->Progress("summary: animation events sent " + std::to_string(events.sent) + " (taken by no component " +
+                     std::to_string(events.unreceived) + "); the objects' sound groups played " +
+                     std::to_string(battle::SoundGroupEmitter::PlayCount()) + " time(s), the interface's sound sources posted " +
+                     std::to_string(ui::SoundEventSource::PostCount()));
 }
 
 void ClientStage::ReportCharacterEmitters() {

@@ -186,6 +186,8 @@ class ClientStage final : public HostStage {
   void ReportRemoteItemRelays(int throws, int throwActions, int deviceReports);
   void ReportRemoteScope(const peers::PeerScope::Counts& scope);
   void ReportCharacterEmitters();
+  /// The clips' animation events sent so far and what their sound receivers did.
+  void ReportAnimationEvents();
   void ReportRemoteSupplyPack(const peers::PeerSupplyPack::Counts& pack);
   void ReportRemotePlacedTools(const peers::PeerPlacedTool::Counts& interceptor, const peers::PeerPlacedTool::Counts& wire);
   /// The peer's missed shots relayed as rays, and what the client presented of them.

@@ -10,6 +10,7 @@
 #include "app/boot/TestControllerAnimator.h"
 #include "app/walker/FirstPersonTestController.h"
 #include "config/ConfigTables.h"
+#include "core/StateBehaviours.h"
 #include "config/tables/motion_tables.gen.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -149,6 +150,8 @@ FrameResult WalkerScene::Frame(std::string& error) {
         " postures (stand, sprint, crouch, prone, airborne), walked " + Fixed(walked_, 1) +
         " m, turned 90 degrees and back, dropped " + Fixed(startHeight_ - walker_->transform()->position().y) +
         " m off " + std::to_string(drops_) + " ledges, landing each time");
+    Say("summary: walker: the model's walking states posted " + std::to_string(StateSoundTrigger::PostCount()) +
+        " step sound(s)");
     return FrameResult::Quit;
   }
   return Read(error) ? FrameResult::Continue : FrameResult::Failed;

@@ -5,6 +5,15 @@
 
 namespace kestrel::ui {
 
-void SoundEventSource::Play(std::string_view eventName) { AudioHelper::PostEvent(eventName, gameObject()); }
+namespace {
+int posts = 0;
+}  // namespace
+
+void SoundEventSource::Play(std::string_view eventName) {
+  ++posts;
+  AudioHelper::PostEvent(eventName, gameObject());
+}
+
+int SoundEventSource::PostCount() { return posts; }
 
 }  // namespace kestrel::ui

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/StateBehaviours.h"
+#include "engine/AnimatorControllerFile.h"
 #include "engine/EngineFixture.h"
+#include "support/LogCapture.h"
 
 namespace kestrel {
 namespace {
@@ -146,6 +148,45 @@ TEST_F(AnimatorHelpersTest, SoundTriggerPlaysEachSoundOncePerLoop) {
   trigger.OnStateUpdate(*animator, info, 0);
   EXPECT_TRUE(posted.empty());
   StateSoundTrigger::SetSoundPoster(nullptr);
+}
+
+TEST_F(AnimatorHelpersTest, ControllerFilesGiveEachAnimatorItsOwnSoundTriggerFromTheirFields) {
+  StateSoundTrigger::RegisterType();
+  auto c = engine::AnimatorControllerFile::Parse(R"({"kind": "animator-controller", "layers": [{"name": "Base",
+      "states": [{"name": "Walk", "clip": {"name": "walk", "length": 1, "loop": true},
+                  "behaviours": [{"type": "StateSoundTrigger",
+                                  "fields": {"firstSound": "left", "secondSound": "right", "secondAfter": 0.6}}]}]}]})",
+                                                 "walk.controller");
+  ASSERT_TRUE(c);
+  animator->SetRuntimeAnimatorController(Ref<RuntimeAnimatorController>(c.get()));
+  Ref<Animator> second = GameObject::Create("second")->AddComponent<Animator>();
+  second->SetRuntimeAnimatorController(Ref<RuntimeAnimatorController>(c.get()));
+  auto* mine = animator->GetBehaviour<StateSoundTrigger>();
+  ASSERT_TRUE(mine);
+  EXPECT_NE(mine, second->GetBehaviour<StateSoundTrigger>()) << "one instance per animator";
+  EXPECT_EQ(mine->firstSound, "left");
+  EXPECT_EQ(mine->secondSound, "right");
+  EXPECT_FLOAT_EQ(mine->firstAfter, 0.25f) << "an unnamed field keeps its default";
+  EXPECT_FLOAT_EQ(mine->secondAfter, 0.6f);
+
+  // The running animator posts them on its own object, once each per loop.
+  std::vector<std::string> posted;
+  StateSoundTrigger::SetSoundPoster([&](std::string_view s, GameObject& target) {
+    posted.push_back(std::string(s) + "@" + target.name());
+  });
+  for (int i = 0; i < 8; ++i) animator->Update(0.125f);
+  EXPECT_EQ(posted, (std::vector<std::string>{"left@animated", "right@animated"}));
+  StateSoundTrigger::SetSoundPoster(nullptr);
+
+  kestrel::testing::LogCapture log;
+  for (const char* bad : {R"({"kind": "animator-controller", "layers": [{"states": [{"name": "W",
+                              "behaviours": [{"type": "StateSoundTrigger", "fields": {"firstAfter": "soon"}}]}]}]})",
+                          R"({"kind": "animator-controller", "layers": [{"states": [{"name": "W",
+                              "behaviours": [{"type": "NoSuchBehaviour"}]}]}]})"}) {
+    EXPECT_FALSE(engine::AnimatorControllerFile::Parse(bad, "bad.controller")) << bad;
+  }
+  EXPECT_EQ(log.Count(engine::LogType::Error, "\"firstAfter\" has the wrong shape"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "unknown type \"NoSuchBehaviour\""), 1u) << log.Dump();
 }
 
 TEST_F(AnimatorHelpersTest, SoundTriggerGateSilencesAStillCharacter) {

@@ -43,6 +43,7 @@
 #include "core/ScrollViewUtil.h"
 #include "core/SettingsAssets.h"
 #include "engine/Lighting.h"
+#include "engine/Messaging.h"
 #include "engine/ui/EventTrigger.h"
 #include "platform/PostProcessing.h"
 #include "presentation/items/MaterialDrivers.h"
@@ -333,6 +334,8 @@ void RegisterGameParts() {
       .Field("priority", &battle::PrioritizedLink::priority)
       .Field("id", &battle::PrioritizedLink::id);
   Part<battle::SoundGroupEmitter>("SoundGroupEmitter").Field("soundGroupId", &battle::SoundGroupEmitter::soundGroupId);
+  // The object's events (its clips') play the group.
+  engine::MessageMethods::Register<battle::SoundGroupEmitter>("Play", &battle::SoundGroupEmitter::Play);
   Part<battle::SceneObjectSwitch>("SceneObjectSwitch");
   // The pool: a prefab's resource path; the list's items are its instances.
   Part<battle::SpawnedItemList>("SpawnedItemList").Custom("pool", [](battle::SpawnedItemList& list, const FieldValue& v) {
@@ -647,6 +650,8 @@ void RegisterInterfaceParts() {
   Part<ui::SoundCueButton>("SoundCueButton").Field("Cue", &ui::SoundCueButton::Cue);
   Part<ui::SoundCuePlayer>("SoundCuePlayer");
   Part<ui::SoundEventSource>("SoundEventSource");
+  // An interface clip's event names the sound event it posts.
+  engine::MessageMethods::Register<ui::SoundEventSource>("Play", &ui::SoundEventSource::Play);
   Part<ui::TeamSelectionList>("TeamSelectionList");
   Part<ui::UIGradientEffect>("UIGradientEffect");
   Part<ui::UiAudio>("UiAudio");

@@ -344,8 +344,9 @@ void Wiring::Install() {
   });
   // Split models come as model files, in the resource folder and in bundles.
   render::ModelAsset::RegisterReaders();
-  // Animator controllers come as controller files.
+  // Animator controllers come as controller files; their walking states may carry step sounds.
   engine::AnimatorControllerFile::RegisterReader();
+  StateSoundTrigger::RegisterType();
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
   // The battle timers' pools are made once here rather than on a battle's first timer.

@@ -12,8 +12,16 @@ void SoundGroupEmitter::Unregister() {
   if (gameObject()) BattleAudio::UnregisterEmitter(gameObject());
 }
 
+namespace {
+int plays = 0;
+}  // namespace
+
 void SoundGroupEmitter::Play() {
-  if (gameObject()) BattleAudio::PlayGroup(soundGroupId, 0, true, gameObject());
+  if (!gameObject()) return;
+  ++plays;
+  BattleAudio::PlayGroup(soundGroupId, 0, true, gameObject());
 }
+
+int SoundGroupEmitter::PlayCount() { return plays; }
 
 }  // namespace kestrel::battle

@@ -19,6 +19,8 @@ class SoundGroupEmitter final : public engine::Behaviour {
   void Unregister();
   /// The group's sounds, variant 0, positional, on this object.
   void Play();
+  /// Plays since start-up (diagnostics).
+  static int PlayCount();
 
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new SoundGroupEmitter(*this));

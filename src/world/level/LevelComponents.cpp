@@ -39,6 +39,7 @@
 #include "world/walls/SceneTriggers.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Messaging.h"
 #include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
 #include "engine/SerializedFields.h"
@@ -691,6 +692,9 @@ void RegisterLevelMarkers() {
       .Field("MaxLineDistance", &OperableSite::maxLineDistance)
       .Field("EdgeAngle", &OperableSite::edgeAngle);
   ComponentRegistry::Register<AttachedDeviceView>("AttachedDeviceView");
+  // Its model's clips call these.
+  engine::MessageMethods::Register<AttachedDeviceView>("OnSoundA", &AttachedDeviceView::OnSoundA);
+  engine::MessageMethods::Register<AttachedDeviceView>("OnSoundB", &AttachedDeviceView::OnSoundB);
   engine::RefMember<AttachedDeviceView, engine::GameObject>("AttachedDeviceView", "ModelForKind0",
                                                            &AttachedDeviceView::modelForKind0);
   engine::RefMember<AttachedDeviceView, engine::GameObject>("AttachedDeviceView", "ModelForKind1",
