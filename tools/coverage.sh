@@ -873,6 +873,12 @@ if has_option --walker-scene; then
   # resource manager and the tables) walked by keyboard and mouse through its postures and off four ledges.
   road walker-scene --walker-scene --seconds 30
 fi
+
+if has_option --peer-kit-item; then
+  # An opponent plays the fourth character's kit and now and then takes its wall brace out: the client's
+  # view of that player holds the brace in its hands and turns its posture layers as the player crouches.
+  road battle-peer-brace --battle --bot 1 --character 2500 --round-seconds 21 --peer-kit-item 2502 --seconds "$seconds"
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do
