@@ -880,6 +880,12 @@ if has_option --bot-plan; then
   road battle-drone-peek --battle --bot 1 --character 8000 --bot-plan data/bots/whimbrel-peek.json \
     --round-seconds 16 --seconds "$seconds"
 fi
+
+if has_option --peer-kit-item; then
+  # An opponent plays the fourth character's kit and now and then takes its wall brace out: the client's
+  # view of that player holds the brace in its hands and turns its posture layers as the player crouches.
+  road battle-peer-brace --battle --bot 1 --character 2500 --round-seconds 21 --peer-kit-item 2502 --seconds "$seconds"
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -2014,6 +2014,7 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
   settings.launchedStrike = settings.clientCharacter == kLauncherCharacter;
   // The tool kinds' kit: an opponent plays it too and takes its variant tool out now and then.
   settings.peerVariantTool = settings.clientCharacter == kToolKindsCharacter;
+  settings.peerKitItem = static_cast<uint16_t>(options.peerKitItem);
   // Once the bot's plan is done, the server knocks its character down and gets it up again: the first
   // character's plan ends with its drone's leave; the second's is done well before the last round's end.
   // The scope and supply characters' plans are done well before the end too; the server tells their
@@ -2947,7 +2948,8 @@ std::string DescribeItemViews() {
          ", aim material drivers bound " + std::to_string(c.aimDriversBound) + "; stowed " +
          std::to_string(c.stowsBegun) + " (settled " + std::to_string(c.stowsSettled) + "), taken out of the stow " +
          std::to_string(c.stowsStopped) + "; actions pushed into item animators " + std::to_string(c.actionPushes) +
-         ", posture layers turned to " + std::to_string(c.postureLayers) + "; weapon animators: posture blends " +
+         ", posture layers turned to " + std::to_string(c.postureLayers) + " (motion states followed " +
+         std::to_string(c.postureFollows) + "); weapon animators: posture blends " +
          std::to_string(c.weaponPostureBlends) + ", aim fed " + std::to_string(c.weaponAimFeeds) +
          "; second models attached " + std::to_string(c.secondModelsAttached) + ", shown " +
          std::to_string(c.secondModelsShown) + "; delayed triggers set " + std::to_string(c.delayedTriggersSet) +

@@ -31,6 +31,7 @@ const char* HostUsage() {
          "               [--fell-watched-mates]\n"
          "               [--tester-tools]\n"
          "               [--walker-scene]\n"
+         "               [--peer-kit-item SLOT]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -258,6 +259,10 @@ const char* HostUsage() {
          "                developer walks it with keyboard and mouse (walk, turn, the\n"
          "                postures, drops off ledges), each act reported; it runs\n"
          "                alone (no lobby, update or battle) and ends by itself\n"
+         "  --peer-kit-item SLOT  with --character: one of the client's opponents plays\n"
+         "                the same kit and now and then takes its item of slot SLOT (1\n"
+         "                to 65535, a slot of that kit's items) out in place of its\n"
+         "                grenade, so the client shows another player holding it\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -670,14 +675,16 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         error = "--battle-server takes HOST:PORT with a port of 1 to 65535, not '" + v + "'";
         return std::nullopt;
       }
-    } else if (a == "--serve-battle") {
+    } else if (a == "--serve-battle" || a == "--peer-kit-item") {
+      // A port, or an item slot: both 16-bit numbers other than 0.
+      const bool port = a == "--serve-battle";
       long n = 0;
       if (!value(v)) return std::nullopt;
       if (!ParseFrames(v, n) || n < 1 || n > 65535) {
-        error = "--serve-battle takes a port of 1 to 65535, not '" + v + "'";
+        error = a + (port ? " takes a port" : " takes an item slot") + " of 1 to 65535, not '" + v + "'";
         return std::nullopt;
       }
-      o.serveBattlePort = static_cast<int>(n);
+      (port ? o.serveBattlePort : o.peerKitItem) = static_cast<int>(n);
     } else if (a == "--rounds" || a == "--peer-players" || a == "--matches") {
       long n = 0;
       if (!value(v)) return std::nullopt;
@@ -820,6 +827,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   if (o.testerTools && (!o.noMatch || o.noLobby || !o.lobbyHost.empty())) {
     error = "--tester-tools is the loopback lobby's road without a match: it needs --no-match and cannot be "
             "combined with --no-lobby or --lobby";
+    return std::nullopt;
+  }
+  if (o.peerKitItem && !o.character) {
+    error = "--peer-kit-item names an item of the client's kit: it needs --character";
     return std::nullopt;
   }
   if (o.walkerScene && (o.battle || o.bot || o.serveBattlePort || !o.battleHost.empty() || o.testerTools)) {

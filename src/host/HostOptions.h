@@ -220,6 +220,9 @@ struct HostOptions {
   bool testerTools = false;
   /// In place of the start-up the host loads the walker's test scene and a developer walks it.
   bool walkerScene = false;
+  /// With --character: an opponent plays the same kit and now and then holds the kit's item of this
+  /// slot out; 0: none.
+  int peerKitItem = 0;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -396,6 +396,8 @@ struct BattleMatch::Impl {
       e.Field8 = PeerPlacedTool::kWireCharacter;
     // The variant tool's carrier plays the tool kinds' kit.
     if (players && settings.peerVariantTool && p.seat == SecondOpponent(*players)) e.Field8 = kToolKindsCharacter;
+    // The kit item's holder plays the client's kit.
+    if (players && settings.peerKitItem && p.seat == SecondOpponent(*players)) e.Field8 = settings.clientCharacter;
     // The peer's gunner plays the kit with the operate item beside the first kit's items.
     if (players && PeerGunnerPlays() && p.seat == PeerMountedGun::Gunner(*players)) e.Field8 = PeerMountedGun::kCharacter;
     // Other players are shown with weight.
@@ -564,6 +566,8 @@ struct BattleMatch::Impl {
       carrier->secondSlot = kVariantToolSlot;
       carrier->secondAction = kVariantToolAction;
     }
+    if (PeerPlayers::Player* holder = settings.peerKitItem ? players->Find(SecondOpponent(*players)) : nullptr)
+      holder->secondSlot = settings.peerKitItem;
     players->SetReviving(settings.revives);
     thrownCharges.SetRepeatRemovals(settings.repeatRemovals);
     players->SetHandling(true);

@@ -207,6 +207,9 @@ class BattleMatch {
     /// One of the client's opponents plays the tool kinds' kit and now and then takes its variant tool
     /// out instead of its grenade (the client shows another player's tool in its variants).
     bool peerVariantTool = false;
+    /// One of the client's opponents plays the client's kit and now and then takes the kit's item of
+    /// this slot out instead of its grenade (the client shows another player holding that item); 0: none.
+    uint16_t peerKitItem = 0;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
     std::string mapScene;
     /// The folder the scene's assets are read from (its wall segments' fracture prefabs); empty: the peer

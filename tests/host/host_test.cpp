@@ -214,6 +214,9 @@ TEST(HostOptions, ParsesEveryOption) {
   auto kinded = ParseHostOptions({"--strike-kind", "8"}, error);
   ASSERT_TRUE(kinded) << error;
   EXPECT_EQ(kinded->strikeKind, 8);
+  auto held = ParseHostOptions({"--character", "2500", "--peer-kit-item", "2502"}, error);
+  ASSERT_TRUE(held) << error;
+  EXPECT_EQ(held->peerKitItem, 2502);
   auto planned = ParseHostOptions({"--bot=7", "--bot-plan", "p.json"}, error);
   ASSERT_TRUE(planned) << error;
   EXPECT_EQ(planned->botSeed, 7u);
@@ -357,6 +360,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--lobby-tour=1"}, "--lobby-tour takes no value"},
       {{"--scene-tour"}, "--scene-tour takes the lobby's scene flow around without a match: it needs --no-match"},
       {{"--scene-tour", "--no-match", "--no-lobby"}, "--scene-tour takes the lobby's scene flow around"},
+      {{"--character", "2500", "--peer-kit-item", "0"}, "--peer-kit-item takes an item slot of 1 to 65535, not '0'"},
+      {{"--character", "2500", "--peer-kit-item", "65536"}, "not '65536'"},
+      {{"--peer-kit-item", "2502"}, "--peer-kit-item names an item of the client's kit: it needs --character"},
       {{"--walker-scene", "--battle"}, "--walker-scene loads the walker's test scene alone"},
       {{"--walker-scene", "--bot"}, "cannot be combined with --battle, --bot"},
       {{"--walker-scene", "--serve-battle", "4000"}, "--walker-scene loads the walker's test scene alone"},

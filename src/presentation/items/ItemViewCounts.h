@@ -13,6 +13,7 @@ struct ItemViewCounts {
   int stowsStopped = 0;       // stow moves stopped as the item came into use
   int actionPushes = 0;       // character actions pushed into an item view's animator
   int postureLayers = 0;      // posture layers an item view's animator turned to
+  int postureFollows = 0;     // motion state changes of its character a bound layered view followed
   int weaponPostureBlends = 0; // posture layers an animated weapon view's blender turned to
   int weaponAimFeeds = 0;     // aim directions an aiming weapon view fed its animator
   int scopeFlagsRaised = 0;   // times a scoped view's aim turned the battle's equipment flag on

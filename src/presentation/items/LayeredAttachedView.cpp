@@ -15,6 +15,12 @@ std::optional<int> LayeredAttachedView::PostureOf(int32_t motionState) {
   }
 }
 
+void LayeredAttachedView::OnMotionStateChanged(int32_t previous) {
+  (void)previous;
+  ++ItemViewCounters().postureFollows;
+  UpdateLayer();
+}
+
 void LayeredAttachedView::InitLayers() {
   engine::Ref<engine::Animator> animator = GetAnimator();
   if (!animator) return;

@@ -43,7 +43,7 @@ class LayeredAttachedView : public AttachedEquipmentView {
 
  private:
   void InitLayers();
-  void OnMotionStateChanged(int32_t previous) { (void)previous; UpdateLayer(); }
+  void OnMotionStateChanged(int32_t previous);
   void Unlisten();
 
   std::unique_ptr<AnimatorLayerFader> blender_;

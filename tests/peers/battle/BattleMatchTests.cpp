@@ -122,6 +122,30 @@ class MatchTest : public ::testing::Test {
     login.Data.Field2 = playerId;
     client_->SendMessage(login);
   }
+  /// The opponents' kits in the battle start of a fresh one-round match with these settings (none when it
+  /// did not start); the match is closed again.
+  std::vector<uint32_t> OpponentKits(BattleMatch::Settings settings) {
+    settings.rounds = 1;
+    settings.roundSeconds = 1;
+    inbox_ = {};
+    registry_ = std::make_shared<net::BattleMessageRegistry>();
+    std::vector<uint32_t> kits;
+    Open(settings);
+    if (!HasFatalFailure()) {
+      Login(1001);
+      if (PumpFor(net::BattleMessage1006::MessageId)) {
+        const auto& start =
+            static_cast<const net::BattleMessage1006&>(*inbox_.last[net::BattleMessage1006::MessageId]);
+        for (int i = 0; i < start.Data.Field7.GetCount(); ++i) kits.push_back(start.Data.Field7.GetItem(i).Field8.value);
+      } else {
+        ADD_FAILURE() << "no battle start";
+      }
+    }
+    TearDown();
+    client_.reset();
+    match_.reset();
+    return kits;
+  }
 };
 
 TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
@@ -312,31 +336,37 @@ TEST_F(MatchTest, TheVariantToolsCarrierIsTheSecondOpponentButNeverTheGunner) {
                         Case{2, 7630, {0, kToolKit}}}) {
     SCOPED_TRACE(::testing::Message() << c.opponents << " opponents, client character " << c.clientCharacter);
     BattleMatch::Settings settings;
-    settings.rounds = 1;
-    settings.roundSeconds = 1;
     settings.peerPlayers = c.opponents;
     settings.peerVariantTool = true;
     settings.clientCharacter = c.clientCharacter;
-    inbox_ = {};
-    registry_ = std::make_shared<net::BattleMessageRegistry>();
-    Open(settings);
-    Login(1001);
-    ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
-    const auto& start = static_cast<const net::BattleMessage1006&>(*inbox_.last[net::BattleMessage1006::MessageId]);
-    const auto& opponents = start.Data.Field7;
-    ASSERT_EQ(opponents.GetCount(), static_cast<int>(c.kits.size()));
-    for (int i = 0; i < opponents.GetCount(); ++i) {
-      const uint32_t kit = opponents.GetItem(i).Field8.value;
+    const std::vector<uint32_t> kits = OpponentKits(settings);
+    ASSERT_EQ(kits.size(), c.kits.size());
+    for (size_t i = 0; i < kits.size(); ++i) {
       if (c.kits[i] == 0) {
-        EXPECT_NE(kit, kToolKit) << i;
-        EXPECT_NE(kit, kGunnerKit) << i;
+        EXPECT_NE(kits[i], kToolKit) << i;
+        EXPECT_NE(kits[i], kGunnerKit) << i;
       } else {
-        EXPECT_EQ(kit, c.kits[i]) << i;
+        EXPECT_EQ(kits[i], c.kits[i]) << i;
       }
     }
-    TearDown();
-    client_.reset();
-    match_.reset();
+  }
+}
+
+// The kit item's holder plays the client's own kit in the variant tool carrier's seat; without the
+// setting every opponent keeps its kit.
+TEST_F(MatchTest, TheKitItemsHolderIsTheSecondOpponentPlayingTheClientsKit) {
+  constexpr uint32_t kBraceKit = 2500, kGunnerKit = 7650;
+  for (const uint16_t item : {uint16_t{2502}, uint16_t{0}}) {
+    SCOPED_TRACE(::testing::Message() << "kit item " << item);
+    BattleMatch::Settings settings;
+    settings.peerPlayers = 3;
+    settings.peerKitItem = item;
+    settings.clientCharacter = kBraceKit;
+    const std::vector<uint32_t> kits = OpponentKits(settings);
+    ASSERT_EQ(kits.size(), 3u);
+    EXPECT_NE(kits[0], kBraceKit);
+    EXPECT_EQ(kits[1] == kBraceKit, item != 0);
+    EXPECT_EQ(kits[2], kGunnerKit);
   }
 }
 
