@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
+#include "battle/ObjectOwner.h"
 #include "engine/KindOf.h"
 #include "engine/ui/Graphic.h"
 #include "battle/SceneSwitches.h"
-#include "battle/ShotRay.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -65,6 +65,7 @@
 #include "engine/Player.h"
 #include "engine/Transform.h"
 #include "engine/physics/Physics.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::bot {
 
@@ -321,12 +322,14 @@ bool ShotReaches(const engine::Vector3& origin, const engine::Vector3& point, co
   const engine::Vector3 d = point - origin;
   const float distance = d.magnitude();
   if (distance <= 0) return true;
-  bool reaches = true;
-  battle::ShotRay::Cast(
-      origin, d / distance, distance + 0.5f, 0,
-      [&](const engine::RaycastHit&, battle::IBattleObject* object, int, bool) { reaches = object && object == body; },
-      nullptr, true);
-  return reaches;
+  // The first collider on the shots' layers, as the shot's report names it; a look ahead, so no shot's effects.
+  engine::RaycastHit hit;
+  const int mask = settings::BattleSettings::GetInstance().LayerMasks.ShotLayers;
+  if (!engine::Physics::Raycast(origin, d / distance, hit, distance + 0.5f, mask,
+                                engine::QueryTriggerInteraction::Ignore))
+    return true;
+  const battle::IBattleObject* object = battle::ObjectOwner::FromCollider(hit.collider);
+  return object && object == body;
 }
 
 /// The aim point on the nearest living character of another team that a shot from `origin`

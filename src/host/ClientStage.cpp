@@ -45,6 +45,8 @@
 #include "update/UpdateView.h"
 #include "battle/SceneSwitches.h"
 #include "battle/audio/SoundGroupEmitter.h"
+#include "battle/manager/BulletHolePool.h"
+#include "battle/util/HitProbe.h"
 #include "battle/features/KillerCamera.h"
 #include "battle/features/RouteGuide.h"
 #include "battle/features/SpotCheck.h"
@@ -3293,6 +3295,10 @@ void ClientStage::ReportSummary() {
     const auto& shown = presentation::WeaponView::Shown();
     context_->Progress("summary: weapon views showed " + std::to_string(shown.shots) + " shots (muzzle effects " +
                        std::to_string(shown.muzzleEffects) + ", shells " + std::to_string(shown.shells) + ")");
+    const battle::HitProbe::Tally& probed = battle::HitProbe::GetTally();
+    context_->Progress("summary: the client's shot probes ran " + std::to_string(probed.shots) + " ray(s), impacts " +
+                       std::to_string(probed.impacts) + ", bullet holes placed " +
+                       std::to_string(battle::BulletHolePool::GetPlacedTotal()));
     context_->Progress("summary: " + DescribeItemViews());
   }
  if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +

@@ -84,6 +84,7 @@
 #include "battle/systems/BattleHints.h"
 #include "battle/BattleFlag.h"
 #include "battle/BattleManager.h"
+#include "battle/effects/Effects.h"
 #include "peers/ObjectPlacements.h"
 #include "peers/PeerDrone.h"
 #include "peers/ClientQuickUses.h"
@@ -1057,7 +1058,8 @@ class LocalPlayerOfEveryKindTest : public LocalPlayerTest, public ::testing::Wit
   // effects are not in its asset table.
   static bool FromTheFixture(const std::string& line) {
     for (const char* fixture : {"no agent prefab", "there is no appearance model", "there is no view prefab",
-                                "camera bone missing", "Effects/BulletHole", "the animation asset"})
+                                "camera bone missing", "Effects/BulletHole", "Effects/Impact_Default",
+                                "the animation asset"})
       if (line.find(fixture) != std::string::npos) return true;
     return false;
   }
@@ -2843,6 +2845,10 @@ class LocalPlayerWithGunTest : public LocalPlayerTest {
   void SetUp() override {
     auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
     assets->assets["Characters/Entries/operate_kit"] = engine::Ref<engine::Object>(&kit_);
+    // The gun's shots strike the map: their impact plays the default effect.
+    impact_ = engine::GameObject::Create("Impact_Default");
+    assets->assets[std::string(battle::EffectFactory::kPrefabPrefix) + battle::BattleManager::kDefaultImpactEffect] =
+        engine::Ref<engine::Object>(impact_.get());
     session::AssetProvider::GetInstance().SetSource(assets);
     LocalPlayerTest::SetUp();
     // The server's answers reach the agent as the program routes them.
@@ -2866,6 +2872,7 @@ class LocalPlayerWithGunTest : public LocalPlayerTest {
     engine::Object::DestroyImmediate(gun_.get());
     LocalPlayerTest::TearDown();
     session::AssetProvider::GetInstance().SetSource(nullptr);
+    engine::Object::DestroyImmediate(impact_.get());
   }
   std::vector<int32_t> Entries() const override { return {7630}; }
   character::OperateController* Operator() {
@@ -2904,6 +2911,7 @@ class LocalPlayerWithGunTest : public LocalPlayerTest {
   }
   character::TraitAsset5 kit_;
   engine::Ref<engine::GameObject> gun_;
+  engine::Ref<engine::GameObject> impact_;
   peers::ClientGuns guns_{1, {peers::ClientGuns::DepotGun()}};
   size_t answered_ = 0;
   int32_t savedProbe_ = 0;

@@ -49,6 +49,7 @@ void BulletHolePool::Spawn(const engine::Ref<engine::Collider>& surface, uint32_
   }
   BulletHole* hole = TakeFree();
   if (!hole) return;
+  ++placedTotal_;
   hole->surface = surface;
   engine::Transform* t = hole->gameObject->transform().get();
   t->SetPosition(position);

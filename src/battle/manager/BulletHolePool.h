@@ -59,6 +59,8 @@ class BulletHolePool {
   int GetMaxCount() const { return maxCount_; }
   engine::Vector3 GetParkedScale() const { return parkedScale_; }
   static int ColorPropertyId();
+  /// Holes placed by every pool of the process (the run's summary reads it).
+  static int GetPlacedTotal() { return placedTotal_; }
 
  private:
   void Relayer();
@@ -72,6 +74,7 @@ class BulletHolePool {
   float lastGreen_ = 0;
   engine::Vector3 parkedScale_;
   std::vector<std::unique_ptr<BulletHole>> holes_;
+  static inline int placedTotal_ = 0;
 };
 
 }  // namespace kestrel::battle

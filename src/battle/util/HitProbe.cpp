@@ -14,6 +14,11 @@
 namespace kestrel::battle {
 
 namespace {
+HitProbe::Tally& ProbeTally() {
+  static HitProbe::Tally tally;
+  return tally;
+}
+
 // A shot passes through trigger volumes (doorway triggers, indoor floor boxes): only solid colliders stop it.
 constexpr auto kShotTriggers = engine::QueryTriggerInteraction::Ignore;
 using engine::Collider;
@@ -38,6 +43,7 @@ void Report(ShotState& s, const Ref<Collider>& collider, const RaycastHit& hit) 
   BattleManager* manager = BattleManager::GetInstance();
   if (!manager) return;
   s.reported = true;
+  ++ProbeTally().impacts;
   manager->PlayBulletImpact(collider, s.decal, hit.point, hit.normal);
 }
 
@@ -78,12 +84,15 @@ std::optional<uint8_t> HitProbe::GetSurfaceKind(const engine::Collider* collider
   return std::nullopt;
 }
 
+const HitProbe::Tally& HitProbe::GetTally() { return ProbeTally(); }
+
 int HitProbe::HitTargetLayer() { return settings::GameLayers::Get(0); }
 
 void HitProbe::ProbeShot(const ShotHitHandler& onTarget, const std::function<void()>& done, bool decal,
                          engine::Vector3 origin, engine::Vector3 direction, float range) {
   if (!done) throw std::invalid_argument("HitProbe: a shot probe needs its done callback");
   const int mask = settings::BattleSettings::GetInstance().LayerMasks.ShotLayers;
+  ++ProbeTally().shots;
   ShotState s;
   s.decal = decal;
   std::array<Ref<Collider>, kBufferSize> colliders;

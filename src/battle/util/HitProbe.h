@@ -50,6 +50,13 @@ class HitProbe {
   /// The hit-target layer (the game layers' first entry).
   static int HitTargetLayer();
 
+  /// What the shot probes of the process did (the run's summary reads it).
+  struct Tally {
+    int shots = 0;    ///< shot probes run
+    int impacts = 0;  ///< impact effects they started
+  };
+  static const Tally& GetTally();
+
   /// A shot from `origin`: what overlaps the muzzle first (a hit at the
   /// origin facing back), else the ray's hits by distance (16 at most), until
   /// a target takes it. `done` is required and always runs at the end

@@ -11,6 +11,8 @@
 #include "battle/BattleFixture.h"
 #include "battle/BattleManager.h"
 #include "battle/effects/Effects.h"
+#include "battle/ShotRay.h"
+#include "battle/manager/BulletHolePool.h"
 #include "battle/util/HitProbe.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -259,6 +261,44 @@ TEST_F(HitProbeTest, ASegmentReportsItsFirstHitAndAZeroSegmentStillEnds) {
   EXPECT_EQ(world, 1);
   EXPECT_EQ(targets, 1);
   EXPECT_EQ(done, 3);
+}
+
+}  // namespace
+}  // namespace kestrel::battle
+
+namespace kestrel::battle {
+namespace {
+
+// A local shot's ray: the report names the first collider, the probe starts the impact and, when asked, the hole.
+TEST_F(HitProbeTest, AShotRayReportsItsFirstColliderAndItsProbePlacesTheHole) {
+  Box("wall", 4);
+  const BulletHolePool& holes = *Manager().GetBulletHoles();
+  const int placed = BulletHolePool::GetPlacedTotal();
+  const int probed = HitProbe::GetTally().shots;
+  struct Case {
+    float range;
+    bool decal;
+    int reports, holes;
+  };
+  for (const Case& c : {Case{100, true, 1, 1}, Case{100, false, 1, 0}, Case{2, true, 0, 0}, Case{0, true, 0, 0}}) {
+    const size_t before = holes.GetActive().size();
+    std::vector<std::string> reported;
+    int done = 0;
+    ShotRay::Cast({}, {0, 0, 1}, c.range, 1,
+                  [&](const engine::RaycastHit& hit, IBattleObject*, int kind, bool flag) {
+                    reported.push_back(hit.collider->gameObject()->name());
+                    EXPECT_EQ(kind, 0);
+                    EXPECT_FALSE(flag);
+                  },
+                  [&] { ++done; }, c.decal);
+    EXPECT_EQ(done, 1) << c.range;
+    EXPECT_EQ(static_cast<int>(reported.size()), c.reports) << c.range;
+    EXPECT_EQ(static_cast<int>(holes.GetActive().size() - before), c.holes) << c.range << " " << c.decal;
+  }
+  EXPECT_EQ(BulletHolePool::GetPlacedTotal() - placed, 1);
+  EXPECT_EQ(HitProbe::GetTally().shots - probed, 3) << "no probe for a ray without range";
+  ASSERT_FALSE(holes.GetActive().empty());
+  EXPECT_NEAR(holes.GetActive().back()->worldPosition.z, 3.5f, 1e-3f) << "on the wall's face";
 }
 
 }  // namespace
