@@ -873,6 +873,14 @@ if has_option --walker-scene; then
   # resource manager and the tables) walked by keyboard and mouse through its postures and off four ledges.
   road walker-scene --walker-scene --seconds 30
 fi
+
+if has_option --strike-after-breaks; then
+  # The player sprints off the loading dock, its shots break a block of the yard wall and the camera
+  # behind it, and the strike that follows drops it at once: its death's replay takes the block hit
+  # and the camera's break back.
+  road battle-replay-breaks --battle --bot 1 --bot-plan data/bots/ledge-breaks.json --rounds 1 \
+    --strike-after-breaks 0.3 --seconds "$seconds"
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do

@@ -220,6 +220,9 @@ struct HostOptions {
   bool testerTools = false;
   /// In place of the start-up the host loads the walker's test scene and a developer walks it.
   bool walkerScene = false;
+  /// Seconds after the client's first-round shots have broken a wall block and a prop at which the
+  /// loopback battle's strike begins instead of by the lead (none: by the lead).
+  std::optional<double> strikeAfterBreaks;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;
