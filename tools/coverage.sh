@@ -886,6 +886,14 @@ if has_option --peer-kit-item; then
   # view of that player holds the brace in its hands and turns its posture layers as the player crouches.
   road battle-peer-brace --battle --bot 1 --character 2500 --round-seconds 21 --peer-kit-item 2502 --seconds "$seconds"
 fi
+
+if has_option --strike-after-breaks; then
+  # The player sprints off the loading dock, its shots break a block of the yard wall and the camera
+  # behind it, and the strike that follows drops it at once: its death's replay takes the block hit
+  # and the camera's break back.
+  road battle-replay-breaks --battle --bot 1 --bot-plan data/bots/ledge-breaks.json --rounds 1 \
+    --strike-after-breaks 0.3 --seconds "$seconds"
+fi
 wait
 roads=()
 for name in "${road_names[@]}"; do

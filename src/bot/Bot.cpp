@@ -410,6 +410,7 @@ void Bot::CountStanceWay(int motion) {
   if (sprinting && from == 22 && motion == 1) ++stats_.sprintUpGoingToCrouch;
   // 6 in the air.
   if (motion == 6) ++stats_.leftGround;
+  if (from == 2 && motion == 6) ++stats_.leftGroundSprinting;
   if (from == 6 && motion != 0) ++stats_.landed;
 }
 

@@ -320,6 +320,8 @@ struct BotStats {
   int runningVaults = 0;
   /// Times its character left the ground (a fall), and came down again onto its feet.
   int leftGround = 0;
+  /// Of those, straight from a sprint (carried off a ledge).
+  int leftGroundSprinting = 0;
   int landed = 0;
   /// Presses the game refused (nothing came of them) and that were pressed again once it could take them.
   int retries = 0;

@@ -1904,9 +1904,14 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.strikeAfterWire = *options.strikeAfterWire;
     settings.strikeClientAt = -1;
   }
+  if (options.strikeAfterBreaks) {
+    settings.strikeAfterBreaks = *options.strikeAfterBreaks;
+    settings.strikeClientAt = -1;
+  }
   if (options.spareClient) {
     settings.strikeClientAt = -1;
     settings.strikeAfterWire = -1;
+    settings.strikeAfterBreaks = -1;
     settings.spareClientSeconds = (roundSeconds + 2 * settings.prepSeconds) * std::max(1, options.rounds);
   }
   settings.rounds = options.rounds;
@@ -2245,7 +2250,9 @@ void ReportStanceWays(HostContext& context, const bot::BotStats& s) {
 void ReportFalls(HostContext& context, const bot::BotStats& s) {
   if (!s.leftGround) return;
   context.Progress("bot: its character left the ground " + std::to_string(s.leftGround) + " time(s) and landed " +
-                   std::to_string(s.landed));
+                   std::to_string(s.landed) +
+                   (s.leftGroundSprinting ? " (off a ledge at a sprint " + std::to_string(s.leftGroundSprinting) + ")"
+                                          : std::string()));
 }
 
 // The jumps pressed on the run at an opening.

@@ -32,6 +32,7 @@ const char* HostUsage() {
          "               [--tester-tools]\n"
          "               [--walker-scene]\n"
          "               [--peer-kit-item SLOT]\n"
+         "               [--strike-after-breaks S]\n"
          "               [--bot [SEED]] [--bot-plan FILE] [--character ID]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). Frames run\n"
@@ -263,6 +264,9 @@ const char* HostUsage() {
          "                the same kit and now and then takes its item of slot SLOT (1\n"
          "                to 65535, a slot of that kit's items) out in place of its\n"
          "                grenade, so the client shows another player holding it\n"
+         "  --strike-after-breaks S  the strike begins S seconds, 0 to 30, after the\n"
+         "                client's shots of the first round have broken a wall block and\n"
+         "                a prop, not by the lead: the death's replay takes both back\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -734,6 +738,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       const std::optional<double> s = secondsIn(0, 30);
       if (!s) return std::nullopt;
       o.strikeAfterWire = *s;
+    } else if (a == "--strike-after-breaks") {
+      const std::optional<double> s = secondsIn(0, 30);
+      if (!s) return std::nullopt;
+      o.strikeAfterBreaks = *s;
     } else if (a == "--strike-kind") {
       if (!value(v)) return std::nullopt;
       long k = 0;
@@ -867,6 +875,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.strikeLeadGiven && o.strikeAfterWire) {
     error = "--strike-lead and --strike-after-wire each time the strike: they cannot be combined";
+    return std::nullopt;
+  }
+  if (o.strikeAfterBreaks && (o.strikeLeadGiven || o.strikeAfterWire)) {
+    error = "--strike-after-breaks times the strike as --strike-lead and --strike-after-wire do: they cannot be "
+            "combined";
     return std::nullopt;
   }
   if (o.noUpdate && !o.updateAddress.empty()) {

@@ -223,6 +223,9 @@ struct HostOptions {
   /// With --character: an opponent plays the same kit and now and then holds the kit's item of this
   /// slot out; 0: none.
   int peerKitItem = 0;
+  /// Seconds after the client's first-round shots have broken a wall block and a prop at which the
+  /// loopback battle's strike begins instead of by the lead (none: by the lead).
+  std::optional<double> strikeAfterBreaks;
   /// Lobby matches played one after another before the run stops (with
   /// --serve-battle: the battles served).
   int matches = 1;

@@ -298,6 +298,7 @@ struct BattleMatch::Impl {
   /// When the strike's next hit on the client's player is due; negative once it has fallen.
   double nextStrikeAt = -1;
   bool strikeAfterWireSet = false;
+  bool strikeAfterBreaksSet = false;
   /// The round whose carried object waits for the strike's first hit; 0: none waits.
   int carryAtStrikeRound = 0;
   /// The round whose strike relays the striker's doings first (StrikeRelays); 0 once sent (or never).
@@ -1793,8 +1794,15 @@ struct BattleMatch::Impl {
   // A shot that struck no player may break a block of a wall segment or a camera prop first in its way.
   void ShotAtTheLevel(const Point3& origin, const Point3& direction) {
     SendAll(levelHits.Shot(walls, kClientSeat, origin, direction, PeerPlayers::kShotRange));
+    const LevelHits::Counts& counts = levelHits.GetCounts();
+    if (round == 1 && CurrentStage() == Stage::Playing && settings.strikeAfterBreaks >= 0 && !strikeAfterBreaksSet &&
+        counts.blockHits > 0 && counts.propsBroken > 0) {
+      strikeAfterBreaksSet = true;
+      nextStrikeAt = Now() + settings.strikeAfterBreaks;
+      players->SpareLastOpponent(true);
+    }
     std::lock_guard lock(mutex);
-    summary.level = levelHits.GetCounts();
+    summary.level = counts;
   }
 
   // A scripted act of the peer's players: its messages go out and its counts into the summary.

@@ -225,6 +225,10 @@ class BattleMatch {
     /// in place of strikeClientAt: a replay of the death then holds the wire, however late it came.
     /// Negative for never.
     double strikeAfterWire = -1;
+    /// Seconds after the client's shots of the first round have broken both a wall block and a prop
+    /// at which that strike begins, in place of strikeClientAt: a replay of the death then holds both
+    /// breaks. Negative for never.
+    double strikeAfterBreaks = -1;
     /// The kill kind that strike's kill of the client's player carries; none: a shot's.
     std::optional<int32_t> strikeKillKind;
     /// A battle of objective points: the selected one of the scene prefab's variant switcher, which

@@ -305,6 +305,8 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--strike-lead", "31"}, "--strike-lead takes a number of 1 to 30, not '31'"},
       {{"--strike-after-wire", "-1"}, "--strike-after-wire takes a number of 0 to 30, not '-1'"},
       {{"--strike-lead", "5", "--strike-after-wire", "0"}, "--strike-lead and --strike-after-wire each time the strike"},
+      {{"--strike-after-breaks", "31"}, "--strike-after-breaks takes a number of 0 to 30, not '31'"},
+      {{"--strike-after-wire", "0", "--strike-after-breaks", "0"}, "--strike-after-breaks times the strike"},
       {{"--result-linger", "0"}, "--result-linger takes a number of 1 to 60, not '0'"},
       {{"--result-linger", "5", "--no-match"}, "--result-linger is the lobby match's end screen"},
       {{"--strike-kind", "256"}, "--strike-kind takes a whole number of 0 to 255, not '256'"},
