@@ -78,9 +78,10 @@ road() {
     rm -rf "$dir/persistent-$name"
     mkdir -p "$dir/persistent-$name"
     if [[ $name == damaged-settings ]]; then
-      # Where the settings store keeps its file (settings/ under the persistent folder).
+      # Where the settings store keeps its file (settings/ under the persistent folder). The same damage
+      # every run (a stretch of the file overwritten), so every run takes the same refusal.
       mkdir -p "$dir/persistent-$name/settings"
-      head -c 300 /dev/urandom >"$dir/persistent-$name/settings/client.settings"
+      head -c 300 /dev/zero | tr '\0' '\252' >"$dir/persistent-$name/settings/client.settings"
     fi
     if [[ $name == battle-interrupt ]]; then
       # A user's interrupt in the middle of the battle: the run stops at the next frame.
